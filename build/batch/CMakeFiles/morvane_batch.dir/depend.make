@@ -1,0 +1,2 @@
+# Empty dependencies file for morvane_batch.
+# This may be replaced when dependencies are built.
