@@ -1,17 +1,24 @@
 #pragma once
-// The ledger: every batch run and single-site scan kept in one SQLite file,
+// The ledger: every batch run and single-site scan kept in one database,
 // so a run survives a close or a crash, failed cells can be retried and a
 // domain's earlier figures shown beside the new ones.
 //
-// One program owns the file at a time (a lock file beside it). Figures are
-// buffered and written by a timer within 250 ms, one transaction per flush,
-// so the caller never waits on the disk per cell. A write that fails (disk
-// full, say) keeps its figures in the buffer and reports once; they go out
-// with the next flush that succeeds. Reads flush first and then show only
-// what is stored. Used from one thread, the one it was opened on.
+// The database is either a SQLite file, which one program owns at a time
+// (a lock file beside it), or a PostgreSQL database a team shares: there
+// many programs write at once, a run can have a name every machine finds
+// it by, and its rows are claimed so that no two machines fetch the same.
+//
+// Figures are buffered and written by a timer within 250 ms, one
+// transaction per flush, so the caller never waits on the disk or the
+// network per cell. A write that fails (disk full, server gone) keeps its
+// figures in the buffer and reports once; they go out with the next flush
+// that succeeds, on a fresh connection to a server. Reads flush first and
+// then show only what is stored. Used from one thread, the one it was
+// opened on.
 //
 // Times are stored as milliseconds since the epoch, UTC. Ids are given out
-// by the ledger itself, so the schema needs no engine-specific counters.
+// by the ledger itself: on SQLite from the largest at open, on a server
+// from a counter row each taking is an atomic update of.
 
 #include "BatchTypes.h"
 #include "SiteTypes.h"
@@ -33,10 +40,12 @@
 #include <optional>
 
 class QSqlError;
+class QSqlQuery;
 
 struct StoredRun
 {
     qint64 id = 0;
+    QString name;    // empty unless begun by BeginNamedRun
     QString source;  // "typed", or the path of the imported file
     QString listKey; // Ledger::ListKey of its domains
     QDateTime started;
@@ -72,14 +81,14 @@ public:
         Fresh,     // none was there: created
         Recovered, // the old file was damaged: moved aside, a fresh one started
         Newer,     // written by a newer Morvane: left untouched, nullptr
-        Locked,    // another Morvane owns it: nullptr
-        Failed,    // could not be created or opened at all: nullptr
+        Locked,    // another Morvane owns it (SQLite only): nullptr
+        Failed,    // could not be created, opened or reached at all: nullptr
     };
     Q_ENUM(OpenStatus)
 
     using Clock = std::function<QDateTime()>;
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kFlushMs = 250;
     static constexpr int kRetryMs = 5000; // after a failed write
 
@@ -88,9 +97,16 @@ public:
     // A hash of the domain list in import order: the same list, the same key.
     static QString ListKey(const QStringList &domains);
 
+    // True for postgresql://user[:password]@host[:port]/database (also
+    // postgres://; query items such as ?sslmode=require go to the driver).
+    static bool IsServer(const QString &location);
+
+    // location: a SQLite file path, or a server as IsServer takes it.
     // *message is set (in Chinese, for the user) for Recovered, Newer,
-    // Locked and Failed, and cleared otherwise.
-    static std::unique_ptr<Ledger> Open(const QString &path, QString *message = nullptr, OpenStatus *status = nullptr);
+    // Locked and Failed, and cleared otherwise; a server's is named by host
+    // and port, never with its password.
+    static std::unique_ptr<Ledger> Open(const QString &location, QString *message = nullptr,
+                                        OpenStatus *status = nullptr);
     ~Ledger() override; // flushes what it can
 
     // Tests and benchmarks pin the time figures land at.
@@ -99,13 +115,19 @@ public:
     QString connectionName() const { return mConnection; }
 
     // Starts a run and writes its rows now (figures already set in rows are
-    // kept too). The id is valid even if the write has to wait.
+    // kept too). The id is valid even if the write has to wait. On a server
+    // the id comes from the server: 0 (and writeFailed) if it is unreachable.
     qint64 BeginRun(const QString &source, const QList<Batch::Row> &rows);
+    // The run called name: created with these rows (written now, once) if
+    // there is none, else the existing one, whatever its rows. Of programs
+    // creating it at once, all get the one run. 0 if the database failed.
+    qint64 BeginNamedRun(const QString &name, const QString &source, const QList<Batch::Row> &rows);
     // The latest figure of a cell wins. Buffered; written within kFlushMs.
     void RecordFigure(qint64 run, int rowIndex, int figure, const Batch::Figure &f);
     // Marks the run done and writes now.
     void FinishRun(qint64 run);
-    // Stored at the next flush; the id is valid at once.
+    // Stored at the next flush; the id is valid at once (0 on a server it
+    // cannot reach: the scan is still stored once it is back).
     qint64 RecordSiteScan(const QString &domain, const Site::Overview &overview,
                           const QList<Site::KeywordRow> &keywords);
 
@@ -115,6 +137,24 @@ public:
     // Runs, figures, finishes and scans buffered but not yet stored.
     int pendingWrites() const;
 
+    // Claims up to maxRows rows of the run for owner and gives their
+    // indexes, lowest first: rows with a figure still pending that nobody
+    // holds, or whose holder was last heard of over timeoutSeconds ago (by
+    // this ledger's clock: the machines' clocks should agree). Rows the
+    // owner holds already are not given again. With shardCount > 1, only
+    // rows whose number (the line in the list) modulo shardCount is
+    // shardIndex. Two ledgers on one database never get the same row.
+    // Flushes first; each flush with figures of the run renews the claims
+    // of the run's last claimer on this ledger. nullopt if the database
+    // failed, which is not the empty list of "nothing left to claim".
+    std::optional<QList<int>> Claim(qint64 run, const QString &owner, int maxRows, int timeoutSeconds,
+                                    int shardIndex = 0, int shardCount = 1);
+    // Marks the owner's claims on unfinished rows as heard of now.
+    bool Renew(qint64 run, const QString &owner);
+    // Flushes, then gives the owner's rows not yet complete back to others.
+    bool Release(qint64 run, const QString &owner);
+
+    std::optional<StoredRun> RunByName(const QString &name);
     std::optional<StoredRun> LastUnfinishedRun();
     // The newest run (finished or not) of exactly this list.
     std::optional<StoredRun> LastRunOfList(const QStringList &domains);
@@ -143,7 +183,7 @@ private:
     struct NewRun
     {
         qint64 id;
-        QString source, listKey;
+        QString name, source, listKey;
         qint64 started;
         QList<Batch::Row> rows;
     };
@@ -166,9 +206,23 @@ private:
     };
 
     Ledger(std::unique_ptr<QLockFile> lock, const QString &connection);
+    static std::unique_ptr<Ledger> OpenServer(const QString &location, QString *message, OpenStatus *status);
     qint64 Now() const;
     void Schedule();
+    // Reopens a server connection a failure left in doubt.
+    bool Connected();
+    // The next id of a counter ("runs", "site_scans"); 0 if the server failed.
+    qint64 TakeId(const QString &counter, QSqlError *error);
+    NewRun MakeRun(qint64 id, const QString &name, const QString &source, const QList<Batch::Row> &rows);
+    bool Run(QSqlQuery &q, const QString &sql, const QVariantList &values);
+    QString Literal(const QVariant &value) const;
+    bool InsertRows(const QString &head, const QString &tail, int width, int count,
+                    const std::function<QVariantList(int)> &values, QSqlError *error);
+    void KeepPresetFigures(const NewRun &run);
+    bool InsertRun(const NewRun &run, bool *inserted, QSqlError *error);
     bool WriteBuffer(QSqlError *error);
+    bool WriteFigures(QSqlError *error);
+    qint64 RunIdByName(const QString &name);
     std::optional<StoredRun> LoadIfAny(const QString &sql, const QVariant &value);
     QList<Check> Checks(const QString &domain, qint64 beforeRun);
 
@@ -176,9 +230,12 @@ private:
     QString mConnection;
     QSqlDatabase mDb;
     QTimer mTimer;
-    Clock mClock; // empty: the system clock
-    qint64 mNextRun = 1, mNextScan = 1;
+    Clock mClock;                       // empty: the system clock
+    qint64 mNextRun = 1, mNextScan = 1; // SQLite only
+    bool mServer = false;
+    bool mReconnect = false;
     bool mFailing = false;
+    QHash<qint64, QString> mOwners; // run -> who claimed rows of it here
 
     QList<NewRun> mNewRuns;
     QHash<Cell, Landed> mFigures;
