@@ -4,31 +4,43 @@
 #include "Interrupts.h"
 #include "Ledger.h"
 #include "SharedRun.h"
+#include "Texts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <cstring>
+#include <QHash>
 
 namespace Cli {
 
 namespace {
 
-const char *const kCommands[] = {"batch",  "site", "merge",      "export", "help",     "-h",
-                                 "--help", "-?",   "--help-all", "-v",     "--version"};
+// Qt's own options for a window, and the session manager's -session: these
+// alone still open it. true: the option takes the next word as its value.
+const QHash<QString, bool> kWindowOptions{
+    {QStringLiteral("-platform"), true},        {QStringLiteral("-platformpluginpath"), true},
+    {QStringLiteral("-platformtheme"), true},   {QStringLiteral("-plugin"), true},
+    {QStringLiteral("-qwindowgeometry"), true}, {QStringLiteral("-qwindowicon"), true},
+    {QStringLiteral("-qwindowtitle"), true},    {QStringLiteral("-session"), true},
+    {QStringLiteral("-display"), true},         {QStringLiteral("-geometry"), true},
+    {QStringLiteral("-style"), true},           {QStringLiteral("-stylesheet"), true},
+    {QStringLiteral("-reverse"), false},        {QStringLiteral("-widgetcount"), false}};
 
-const QString kSynopsis =
-    QStringLiteral("Checks domains without a window.\n"
-                   "\n"
-                   "  morvane batch LIST [options]    the batch check of a domain list (\"-\": standard input)\n"
-                   "  morvane site DOMAIN [options]   one domain's overview and ranking keywords\n"
-                   "  morvane merge OUT FILE...       shard tables (batch --shard) joined in list order\n"
-                   "  morvane export --run NAME       a named run's whole table, from the ledger\n"
-                   "  morvane                         opens the window\n"
-                   "\n"
-                   "Exit codes: 0 every figure fetched; 1 some failed; 2 bad arguments, unreadable\n"
-                   "input, an unwritable table or a ledger server that cannot be used; 130\n"
-                   "interrupted (the figures so far are stored and written).");
+QString Synopsis()
+{
+    return Text::tr("Checks domains without a window.\n"
+                    "\n"
+                    "  morvane batch LIST [options]    the batch check of a domain list (\"-\": standard input)\n"
+                    "  morvane site DOMAIN [options]   one domain's overview and ranking keywords\n"
+                    "  morvane merge OUT FILE...       shard tables (batch --shard) joined in list order\n"
+                    "  morvane export --run NAME       a named run's whole table, from the ledger\n"
+                    "  morvane                         opens the window\n"
+                    "\n"
+                    "Exit codes: 0 every figure fetched; 1 some failed; 2 bad arguments, unreadable\n"
+                    "input, an unwritable table or a ledger server that cannot be used; 3 the run\n"
+                    "stopped itself (a block, changed pages): the figures so far are stored and\n"
+                    "written, and --resume goes on; 130 interrupted (the figures so far are stored\n"
+                    "and written).");
+}
 
 struct Parsed
 {
@@ -40,6 +52,9 @@ struct Parsed
     ExportOptions exported;
 };
 
+const QStringList kCommandNames{QStringLiteral("batch"), QStringLiteral("site"), QStringLiteral("merge"),
+                                QStringLiteral("export")};
+
 // The options each command takes, by their long names.
 const QHash<QString, QStringList> kAllowed{
     {QStringLiteral("batch"),
@@ -50,93 +65,140 @@ const QHash<QString, QStringList> kAllowed{
     {QStringLiteral("export"), {"out", "format", "ledger", "no-ledger", "quiet", "run"}},
 };
 
+// "--out, --format, ... --help": what a command takes, for a refusal.
+QString OptionsOf(const QString &command)
+{
+    QStringList names;
+    for (const QString &name : kAllowed[command])
+        names << QStringLiteral("--") + name;
+    return (names << QStringLiteral("--help")).join(QStringLiteral(", "));
+}
+
+QString Commands()
+{
+    return kCommandNames.join(QStringLiteral(", "));
+}
+
+// What is said of a word the command line does not know: an unknown
+// command, or an unknown option of the command (or of none).
+QString Unknown(const QString &command, const QString &option)
+{
+    if (!command.isEmpty() && !kAllowed.contains(command))
+        return Text::tr("unknown command \"%1\"; the commands are %2 (morvane --help says more)")
+            .arg(command, Commands());
+    if (command.isEmpty())
+        return Text::tr("unknown option %1; the commands are %2, and without one only --help and --version")
+            .arg(option, Commands());
+    return Text::tr("unknown option %1; %2 takes %3").arg(option, command, OptionsOf(command));
+}
+
 Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
 {
     const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("out")},
-                                 QStringLiteral("Write the table to <file> (\"-\": standard output, the default, but "
-                                                "none for batch --run); an existing file is replaced."),
-                                 QStringLiteral("file"));
+                                 Text::tr("Write the table to <file> (\"-\": standard output, the default, but "
+                                          "none for batch --run); an existing file is replaced."),
+                                 Text::tr("file"));
     const QCommandLineOption format(
         {QStringLiteral("f"), QStringLiteral("format")},
-        QStringLiteral("txt (GBK, as the window saves), csv or xlsx; by default the suffix of --out, else txt."),
-        QStringLiteral("format"));
+        Text::tr("txt (GBK, as the window saves), csv or xlsx; by default the suffix of --out, else txt."),
+        Text::tr("format"));
     const QCommandLineOption append(QStringLiteral("append"),
-                                    QStringLiteral("Append to the txt file, as the window's save does."));
+                                    Text::tr("Append to the txt file, as the window's save does."));
     const QCommandLineOption restEvery(QStringLiteral("rest-every"),
-                                       QStringLiteral("batch: rest after every <rows> rows (default 10; 0: never)."),
-                                       QStringLiteral("rows"), QStringLiteral("10"));
+                                       Text::tr("batch: rest after every <rows> rows (default 10; 0: never)."),
+                                       Text::tr("rows"), QStringLiteral("10"));
     const QCommandLineOption restSeconds(QStringLiteral("rest-seconds"),
-                                         QStringLiteral("batch: rest this long, 0 to 65 (default 1)."),
-                                         QStringLiteral("seconds"), QStringLiteral("1"));
+                                         Text::tr("batch: rest this long, 0 to 65 (default 1)."), Text::tr("seconds"),
+                                         QStringLiteral("1"));
     const QCommandLineOption resume(QStringLiteral("resume"),
-                                    QStringLiteral("batch: continue the ledger's unfinished run of this list."));
+                                    Text::tr("batch: continue the ledger's unfinished run of this list."));
     const QCommandLineOption retry(QStringLiteral("retry-failed"),
-                                   QStringLiteral("batch: fetch only the failed cells of the last run of this list."));
+                                   Text::tr("batch: fetch only the failed cells of the last run of this list."));
     const QCommandLineOption keywordsOnly(QStringLiteral("keywords-only"),
-                                          QStringLiteral("site: the keywords alone, one per line."));
+                                          Text::tr("site: the keywords alone, one per line."));
     const QCommandLineOption ledger(
         QStringLiteral("ledger"),
-        QStringLiteral("The ledger file (default: the window's, in the user's data folder; \"none\": no ledger), "
-                       "or a shared one on a server: postgresql://user[:password]@host[:port]/database."),
-        QStringLiteral("path"));
+        Text::tr("The ledger file (default: the window's, in the user's data folder; \"none\": no ledger), "
+                 "or a shared one on a server: postgresql://user[:password]@host[:port]/database."),
+        Text::tr("path"));
     const QCommandLineOption shard(QStringLiteral("shard"),
-                                   QStringLiteral("batch: only the rows whose line number modulo N is I (0 to N-1); "
-                                                  "the table carries line numbers for morvane merge."),
+                                   Text::tr("batch: only the rows whose line number modulo N is I (0 to N-1); "
+                                            "the table carries line numbers for morvane merge."),
                                    QStringLiteral("I/N"));
     const QCommandLineOption run(QStringLiteral("run"),
-                                 QStringLiteral("batch: work on the ledger's run <name> with other machines, "
-                                                "claiming rows; export: that run's table."),
-                                 QStringLiteral("name"));
+                                 Text::tr("batch: work on the ledger's run <name> with other machines, "
+                                          "claiming rows; export: that run's table."),
+                                 Text::tr("name"));
     const QCommandLineOption claimTimeout(
         QStringLiteral("claim-timeout"),
-        QStringLiteral("batch --run: rows of a machine silent this long are taken over (default 60)."),
-        QStringLiteral("seconds"), QStringLiteral("60"));
+        Text::tr("batch --run: rows of a machine silent this long are taken over (default 60)."), Text::tr("seconds"),
+        QStringLiteral("60"));
     const QCommandLineOption keepGoing(
         QStringLiteral("keep-going-on-block"),
-        QStringLiteral("Go on when a service blocks a request; by default the run stops there (--resume goes on)."));
-    const QCommandLineOption noLedger(QStringLiteral("no-ledger"), QStringLiteral("Run without the ledger."));
+        Text::tr("Go on when a service blocks a request; by default the run stops there (--resume goes on)."));
+    const QCommandLineOption noLedger(QStringLiteral("no-ledger"), Text::tr("Run without the ledger."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   QStringLiteral("No progress on standard error."));
-    parser.setApplicationDescription(kSynopsis);
+                                   Text::tr("No progress on standard error."));
+    parser.setApplicationDescription(Synopsis());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("batch, site, merge or export"));
+    parser.addPositionalArgument(QStringLiteral("command"), Text::tr("batch, site, merge or export"));
     parser.addPositionalArgument(QStringLiteral("arguments"),
-                                 QStringLiteral("the list file; the domain; the merged table and the shard tables"));
+                                 Text::tr("the list file; the domain; the merged table and the shard tables"));
     const QList<QCommandLineOption> options{out,    format, append,       restEvery,    restSeconds,
                                             resume, retry,  keywordsOnly, ledger,       noLedger,
                                             quiet,  shard,  run,          claimTimeout, keepGoing};
     parser.addOptions(options);
 
     Parsed p;
-    if (!parser.parse(arguments)) {
-        p.error = parser.errorText();
+    const bool parsed = parser.parse(arguments);
+    const QStringList positional = parser.positionalArguments();
+    p.command = positional.value(0);
+    if (!parsed) {
+        const QString unknown = parser.unknownOptionNames().value(0);
+        p.error =
+            unknown.isEmpty()
+                ? parser.errorText()
+                : Unknown(p.command, (unknown.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown);
         return p;
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
         return p;
-    const QStringList positional = parser.positionalArguments();
-    p.command = positional.value(0);
-    if (p.command == QLatin1String("help"))
+    if (p.command == QLatin1String("help")) {
+        if (positional.size() > 1)
+            p.error = Text::tr("help takes nothing more: morvane --help");
         return p;
+    }
+    if (p.command.isEmpty()) {
+        // Options without a command: none of them makes a run.
+        for (const QCommandLineOption &option : options) {
+            if (!parser.isSet(option))
+                continue;
+            p.error = Text::tr("--%1 goes after a command: %2 (morvane --help says more)")
+                          .arg(option.names().constLast(), Commands());
+            break;
+        }
+        return p;
+    }
     if (!kAllowed.contains(p.command)) {
-        p.error = QStringLiteral("unknown command \"%1\"; see morvane --help").arg(p.command);
+        p.error = Unknown(p.command, QString());
         return p;
     }
     const QStringList given = positional.mid(1);
     if (p.command == QLatin1String("merge") ? given.size() < 2
                                             : given.size() != (p.command == QLatin1String("export") ? 0 : 1)) {
         const QHash<QString, QString> takes{
-            {QStringLiteral("batch"), QStringLiteral("one list file")},
-            {QStringLiteral("site"), QStringLiteral("one domain")},
-            {QStringLiteral("merge"), QStringLiteral("the table to write and the shard tables")},
-            {QStringLiteral("export"), QStringLiteral("no file but --out")}};
-        p.error = QStringLiteral("%1 takes %2").arg(p.command, takes[p.command]);
+            {QStringLiteral("batch"), Text::tr("batch takes one list file")},
+            {QStringLiteral("site"), Text::tr("site takes one domain")},
+            {QStringLiteral("merge"), Text::tr("merge takes the table to write and the shard tables")},
+            {QStringLiteral("export"), Text::tr("export takes no file but --out")}};
+        p.error = takes[p.command];
         return p;
     }
     for (const QCommandLineOption &option : options) {
         if (parser.isSet(option) && !kAllowed[p.command].contains(option.names().constLast()))
-            p.error = QStringLiteral("--%1 is not an option of %2").arg(option.names().constLast(), p.command);
+            p.error = Text::tr("--%1 is not an option of %2; %2 takes %3")
+                          .arg(option.names().constLast(), p.command, OptionsOf(p.command));
     }
     const bool isBatch = p.command == QLatin1String("batch");
     // merge reads only --format from these, through the site's.
@@ -151,7 +213,7 @@ Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
     if (parser.isSet(format)) {
         const std::optional<TableExport::Format> named = TableExport::FormatNamed(parser.value(format));
         if (!named)
-            p.error = QStringLiteral("--format takes txt, csv or xlsx, not \"%1\"").arg(parser.value(format));
+            p.error = Text::tr("--format takes txt, csv or xlsx, not \"%1\"").arg(parser.value(format));
         common.out.format = named.value_or(TableExport::Format::Txt);
     } else {
         common.out.format = TableExport::FormatOfPath(common.out.path);
@@ -178,23 +240,22 @@ Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
     if (parser.isSet(shard)) {
         p.batch.shard = Shards::Parse(parser.value(shard));
         if (!p.batch.shard)
-            p.error =
-                QStringLiteral("--shard takes I/N with I from 0 to N-1, as 0/4, not \"%1\"").arg(parser.value(shard));
+            p.error = Text::tr("--shard takes I/N with I from 0 to N-1, as 0/4, not \"%1\"").arg(parser.value(shard));
         if (parser.isSet(append))
-            p.error = QStringLiteral("--append does not go with --shard: a shard's table is written whole");
+            p.error = Text::tr("--append does not go with --shard: a shard's table is written whole");
     }
     bool seconds = false;
     p.batch.claimSeconds = parser.value(claimTimeout).toInt(&seconds);
     if (!seconds || p.batch.claimSeconds < 1 || p.batch.claimSeconds > 86400)
-        p.error = QStringLiteral("--claim-timeout takes 1 to 86400 seconds");
+        p.error = Text::tr("--claim-timeout takes 1 to 86400 seconds");
     if (parser.isSet(run) && parser.value(run).trimmed().isEmpty())
-        p.error = QStringLiteral("--run takes a name");
+        p.error = Text::tr("--run takes a name");
     if (parser.isSet(run) && (p.batch.resume || p.batch.retryFailed))
-        p.error = QStringLiteral("--run continues its run by itself; --resume and --retry-failed do not go with it");
+        p.error = Text::tr("--run continues its run by itself; --resume and --retry-failed do not go with it");
     if (parser.isSet(claimTimeout) && !parser.isSet(run))
-        p.error = QStringLiteral("--claim-timeout goes with --run");
+        p.error = Text::tr("--claim-timeout goes with --run");
     if (p.command == QLatin1String("export") && !parser.isSet(run))
-        p.error = QStringLiteral("export takes --run NAME");
+        p.error = Text::tr("export takes --run NAME");
     return p;
 }
 
@@ -202,11 +263,17 @@ Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
 
 bool Wants(int argc, char **argv)
 {
-    if (argc < 2)
-        return false;
-    for (const char *command : kCommands) {
-        if (std::strcmp(argv[1], command) == 0)
+    // Any word but Qt's own window options is the command line's, known or
+    // not: an unknown one is refused there and never opens the window.
+    for (int i = 1; i < argc; ++i) {
+        QString word = QString::fromLocal8Bit(argv[i]);
+        if (word.startsWith(QLatin1String("--")))
+            word.remove(0, 1);
+        const QString name = word.section(QLatin1Char('='), 0, 0);
+        if (!kWindowOptions.contains(name))
             return true;
+        if (kWindowOptions[name] && !word.contains(QLatin1Char('=')))
+            ++i;
     }
     return false;
 }
@@ -218,6 +285,10 @@ int Main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+    if (Texts::ChineseWanted()) {
+        Texts::InstallChinese(app);
+        Texts::InstallChineseQtTexts(app);
+    }
     QCommandLineParser parser;
     const Parsed parsed = Parse(parser, QCoreApplication::arguments());
     if (!parsed.error.isEmpty()) {

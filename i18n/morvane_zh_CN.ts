@@ -1,0 +1,405 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Cli</name>
+    <message>
+        <source>Checks domains without a window.
+
+  morvane batch LIST [options]    the batch check of a domain list (&quot;-&quot;: standard input)
+  morvane site DOMAIN [options]   one domain&apos;s overview and ranking keywords
+  morvane merge OUT FILE...       shard tables (batch --shard) joined in list order
+  morvane export --run NAME       a named run&apos;s whole table, from the ledger
+  morvane                         opens the window
+
+Exit codes: 0 every figure fetched; 1 some failed; 2 bad arguments, unreadable
+input, an unwritable table or a ledger server that cannot be used; 3 the run
+stopped itself (a block, changed pages): the figures so far are stored and
+written, and --resume goes on; 130 interrupted (the figures so far are stored
+and written).</source>
+        <translation>不开窗口查询域名。
+
+  morvane batch 列表 [选项]       批量查询一个域名列表（&quot;-&quot;：标准输入）
+  morvane site 域名 [选项]        一个域名的概况和排名关键词
+  morvane merge 输出 文件...      按列表顺序合并分片表格（batch --shard）
+  morvane export --run 名称       从记录库导出一次命名查询的整张表格
+  morvane                         打开窗口
+
+退出码：0 所有数据都已获取；1 有数据获取失败；2 参数有误、输入无法读取、
+表格无法写入或记录库服务器无法使用；3 查询自行停止（遭到拦截、页面变化）：
+已有数据已保存并写出，--resume 可继续；130 被中断（已有数据已保存并写出）。</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;; the commands are %2 (morvane --help says more)</source>
+        <translation>未知命令“%1”；可用的命令有 %2（详见 morvane --help）</translation>
+    </message>
+    <message>
+        <source>unknown option %1; the commands are %2, and without one only --help and --version</source>
+        <translation>未知选项 %1；可用的命令有 %2，不带命令时只能用 --help 和 --version</translation>
+    </message>
+    <message>
+        <source>unknown option %1; %2 takes %3</source>
+        <translation>未知选项 %1；%2 可用的选项有 %3</translation>
+    </message>
+    <message>
+        <source>Write the table to &lt;file&gt; (&quot;-&quot;: standard output, the default, but none for batch --run); an existing file is replaced.</source>
+        <translation>把表格写入 &lt;文件&gt;（&quot;-&quot;：标准输出，为默认值，batch --run 时默认不写）；已有的文件会被替换。</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>txt (GBK, as the window saves), csv or xlsx; by default the suffix of --out, else txt.</source>
+        <translation>txt（GBK 编码，与窗口保存的相同）、csv 或 xlsx；默认取 --out 的后缀，否则为 txt。</translation>
+    </message>
+    <message>
+        <source>format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Append to the txt file, as the window&apos;s save does.</source>
+        <translation>追加到 txt 文件末尾，与窗口的保存相同。</translation>
+    </message>
+    <message>
+        <source>batch: rest after every &lt;rows&gt; rows (default 10; 0: never).</source>
+        <translation>batch：每查询 &lt;条数&gt; 条休息一次（默认 10；0：不休息）。</translation>
+    </message>
+    <message>
+        <source>rows</source>
+        <translation>条数</translation>
+    </message>
+    <message>
+        <source>batch: rest this long, 0 to 65 (default 1).</source>
+        <translation>batch：每次休息的秒数，0 到 65（默认 1）。</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>秒数</translation>
+    </message>
+    <message>
+        <source>batch: continue the ledger&apos;s unfinished run of this list.</source>
+        <translation>batch：继续记录库中这个列表未完成的查询。</translation>
+    </message>
+    <message>
+        <source>batch: fetch only the failed cells of the last run of this list.</source>
+        <translation>batch：只重新查询这个列表上次查询中失败的项目。</translation>
+    </message>
+    <message>
+        <source>site: the keywords alone, one per line.</source>
+        <translation>site：只输出关键词，每行一个。</translation>
+    </message>
+    <message>
+        <source>The ledger file (default: the window&apos;s, in the user&apos;s data folder; &quot;none&quot;: no ledger), or a shared one on a server: postgresql://user[:password]@host[:port]/database.</source>
+        <translation>记录库文件（默认与窗口共用，位于用户数据文件夹；&quot;none&quot;：不用记录库），或服务器上共用的记录库：postgresql://用户[:密码]@主机[:端口]/库名。</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>batch: only the rows whose line number modulo N is I (0 to N-1); the table carries line numbers for morvane merge.</source>
+        <translation>batch：只查询行号除以 N 余 I 的行（I 为 0 到 N-1）；表格带有行号，供 morvane merge 合并。</translation>
+    </message>
+    <message>
+        <source>batch: work on the ledger&apos;s run &lt;name&gt; with other machines, claiming rows; export: that run&apos;s table.</source>
+        <translation>batch：与其他机器一起完成记录库中名为 &lt;名称&gt; 的查询，各自认领行；export：导出该查询的表格。</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>batch --run: rows of a machine silent this long are taken over (default 60).</source>
+        <translation>batch --run：某台机器沉默超过这么多秒后，接手它认领的行（默认 60）。</translation>
+    </message>
+    <message>
+        <source>Go on when a service blocks a request; by default the run stops there (--resume goes on).</source>
+        <translation>服务拦截查询时继续查询；默认在拦截处停止（--resume 可继续）。</translation>
+    </message>
+    <message>
+        <source>Run without the ledger.</source>
+        <translation>不使用记录库。</translation>
+    </message>
+    <message>
+        <source>No progress on standard error.</source>
+        <translation>不在标准错误输出上显示进度。</translation>
+    </message>
+    <message>
+        <source>batch, site, merge or export</source>
+        <translation>batch、site、merge 或 export</translation>
+    </message>
+    <message>
+        <source>the list file; the domain; the merged table and the shard tables</source>
+        <translation>列表文件；域名；合并后的表格和各分片表格</translation>
+    </message>
+    <message>
+        <source>help takes nothing more: morvane --help</source>
+        <translation>help 后面不能再跟参数：morvane --help</translation>
+    </message>
+    <message>
+        <source>--%1 goes after a command: %2 (morvane --help says more)</source>
+        <translation>--%1 要跟在命令后面：%2（详见 morvane --help）</translation>
+    </message>
+    <message>
+        <source>batch takes one list file</source>
+        <translation>batch 需要一个列表文件</translation>
+    </message>
+    <message>
+        <source>site takes one domain</source>
+        <translation>site 需要一个域名</translation>
+    </message>
+    <message>
+        <source>merge takes the table to write and the shard tables</source>
+        <translation>merge 需要要写出的表格和各分片表格</translation>
+    </message>
+    <message>
+        <source>export takes no file but --out</source>
+        <translation>export 不接受文件参数，请用 --out</translation>
+    </message>
+    <message>
+        <source>--%1 is not an option of %2; %2 takes %3</source>
+        <translation>--%1 不是 %2 的选项；%2 可用的选项有 %3</translation>
+    </message>
+    <message>
+        <source>--format takes txt, csv or xlsx, not &quot;%1&quot;</source>
+        <translation>--format 只能是 txt、csv 或 xlsx，不能是“%1”</translation>
+    </message>
+    <message>
+        <source>--shard takes I/N with I from 0 to N-1, as 0/4, not &quot;%1&quot;</source>
+        <translation>--shard 的格式为 I/N，I 为 0 到 N-1，如 0/4，不能是“%1”</translation>
+    </message>
+    <message>
+        <source>--append does not go with --shard: a shard&apos;s table is written whole</source>
+        <translation>--append 不能与 --shard 同用：分片的表格总是整张写出</translation>
+    </message>
+    <message>
+        <source>--claim-timeout takes 1 to 86400 seconds</source>
+        <translation>--claim-timeout 只能是 1 到 86400 秒</translation>
+    </message>
+    <message>
+        <source>--run takes a name</source>
+        <translation>--run 需要一个名称</translation>
+    </message>
+    <message>
+        <source>--run continues its run by itself; --resume and --retry-failed do not go with it</source>
+        <translation>--run 会自动继续它的查询；不能与 --resume 或 --retry-failed 同用</translation>
+    </message>
+    <message>
+        <source>--claim-timeout goes with --run</source>
+        <translation>--claim-timeout 只能与 --run 同用</translation>
+    </message>
+    <message>
+        <source>export takes --run NAME</source>
+        <translation>export 需要 --run 名称</translation>
+    </message>
+    <message>
+        <source>%1 needs the ledger</source>
+        <translation>%1 需要记录库</translation>
+    </message>
+    <message>
+        <source>cannot use the ledger: %1; nothing fetched</source>
+        <translation>无法使用记录库：%1；未查询任何数据</translation>
+    </message>
+    <message>
+        <source>%1 needs the ledger %2, %3</source>
+        <translation>%1 需要记录库 %2，%3</translation>
+    </message>
+    <message>
+        <source>which another Morvane holds</source>
+        <translation>但另一个 Morvane 正在使用它</translation>
+    </message>
+    <message>
+        <source>which failed: %1</source>
+        <translation>但它无法打开：%1</translation>
+    </message>
+    <message>
+        <source>stopping: the answers on their way land, then the figures so far are stored and written (Ctrl+C again ends at once)</source>
+        <translation>正在停止：等待途中的回应到达，然后保存并写出已有数据（再按 Ctrl+C 立即结束）</translation>
+    </message>
+    <message>
+        <source>%1: the run stops here; the figures so far are stored and written; %2</source>
+        <translation>%1：查询在此停止；已有数据已保存并写出；%2</translation>
+    </message>
+    <message>
+        <source>the ledger did not take %1 pending writes; every figure fetched is in the table</source>
+        <translation>记录库有 %1 项数据未能写入；已获取的数据都在表格中</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot read the list %1: %2</source>
+        <translation>无法读取列表 %1：%2</translation>
+    </message>
+    <message>
+        <source>the list %1 holds no domains</source>
+        <translation>列表 %1 中没有域名</translation>
+    </message>
+    <message>
+        <source>--rest-every takes 0 to 32767 rows</source>
+        <translation>--rest-every 只能是 0 到 32767 条</translation>
+    </message>
+    <message>
+        <source>--rest-seconds takes 0 to 65 seconds</source>
+        <translation>--rest-seconds 只能是 0 到 65 秒</translation>
+    </message>
+    <message>
+        <source>the ledger holds no run %1</source>
+        <translation>记录库中没有名为 %1 的查询</translation>
+    </message>
+    <message>
+        <source>the run %1 is not finished: %2 of its %3 rows are still to fetch</source>
+        <translation>查询 %1 尚未完成：%3 条中还有 %2 条待查询</translation>
+    </message>
+    <message>
+        <source>--resume goes on from here</source>
+        <translation>用 --resume 可从这里继续</translation>
+    </message>
+    <message>
+        <source>the ledger holds no run of this list</source>
+        <translation>记录库中没有这个列表的查询</translation>
+    </message>
+    <message>
+        <source>the last run of this list is finished: nothing to resume</source>
+        <translation>这个列表的上次查询已完成，没有可继续的</translation>
+    </message>
+    <message>
+        <source>no domain given</source>
+        <translation>没有给出域名</translation>
+    </message>
+    <message>
+        <source>the overview of %1 could not be fetched</source>
+        <translation>无法获取 %1 的概况</translation>
+    </message>
+    <message>
+        <source>keyword page %1 could not be read</source>
+        <translation>无法读取第 %1 页关键词</translation>
+    </message>
+    <message>
+        <source>%1: weight %2, %3 keywords, traffic %4, snapshot %5, indexed %6; keyword pages %7/%8</source>
+        <translation>%1：权重 %2，关键词 %3 个，来量 %4，快照 %5，收录 %6；关键词页 %7/%8</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 小时 %2 分</translation>
+    </message>
+    <message>
+        <source>%1/%2 rows, %3 failed cells, %4 rows/min, %5 left</source>
+        <translation>%1/%2 条，失败 %3 项，每分钟 %4 条，剩余 %5</translation>
+    </message>
+    <message>
+        <source>, resting %1 s</source>
+        <translation>，休息中，剩余 %1 秒</translation>
+    </message>
+    <message>
+        <source>not a batch table</source>
+        <translation>不是批量查询的表格</translation>
+    </message>
+    <message>
+        <source>row %1 is cut short</source>
+        <translation>第 %1 行不完整</translation>
+    </message>
+    <message>
+        <source>line %1 is not a row of the table</source>
+        <translation>第 %1 行不是表格的一行</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a shard&apos;s table (morvane batch --shard writes those)</source>
+        <translation>%1 不是分片表格（分片表格由 morvane batch --shard 写出）</translation>
+    </message>
+    <message>
+        <source>%1 is %2 but %3 is %4: merge tables of one format</source>
+        <translation>%1 是 %2 格式，而 %3 是 %4 格式：只能合并同一格式的表格</translation>
+    </message>
+    <message>
+        <source>%1 and %2 are shards of different lists</source>
+        <translation>%1 和 %2 是不同列表的分片</translation>
+    </message>
+    <message>
+        <source>%1 is a shard of %2, %3 of %4: the same list split in different ways</source>
+        <translation>%1 是分成 %2 份中的一份，%3 却是分成 %4 份中的一份：同一列表的分法不同</translation>
+    </message>
+    <message>
+        <source>shard %1/%2 is given twice: %3 and %4</source>
+        <translation>分片 %1/%2 给了两次：%3 和 %4</translation>
+    </message>
+    <message>
+        <source>%1 holds row %2, which is not of its shard</source>
+        <translation>%1 含有第 %2 行，它不属于这个分片</translation>
+    </message>
+    <message>
+        <source>no shard tables given</source>
+        <translation>没有给出分片表格</translation>
+    </message>
+    <message>
+        <source>shards %1 are missing</source>
+        <translation>缺少分片 %1</translation>
+    </message>
+    <message>
+        <source>shard %1 is missing</source>
+        <translation>缺少分片 %1</translation>
+    </message>
+    <message>
+        <source>row %1 is in the shards twice</source>
+        <translation>第 %1 行在分片中出现了两次</translation>
+    </message>
+    <message>
+        <source>the shards hold %1 rows of the list&apos;s %2: one is cut short</source>
+        <translation>分片只有列表 %2 行中的 %1 行：有分片不完整</translation>
+    </message>
+    <message>
+        <source> (processes share a run through a ledger server: --ledger postgresql://...)</source>
+        <translation>（多个进程通过记录库服务器共用一次查询：--ledger postgresql://...）</translation>
+    </message>
+    <message>
+        <source>the same command takes the run up again</source>
+        <translation>再次运行同一命令可继续这次查询</translation>
+    </message>
+    <message>
+        <source>the ledger answers again: the figures kept meanwhile are stored</source>
+        <translation>记录库恢复响应：期间暂存的数据已保存</translation>
+    </message>
+    <message>
+        <source>cannot begin the run %1: %2</source>
+        <translation>无法开始查询 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot read the run %1 from the ledger</source>
+        <translation>无法从记录库读取查询 %1</translation>
+    </message>
+    <message>
+        <source>the run %1 in the ledger is of another list (%2 rows, from %3)</source>
+        <translation>记录库中的查询 %1 属于另一个列表（%2 行，来自 %3）</translation>
+    </message>
+    <message>
+        <source>the ledger does not answer; trying again for %1 s</source>
+        <translation>记录库没有响应；将在 %1 秒内重试</translation>
+    </message>
+    <message>
+        <source>the ledger has not answered for %1 s: stopping</source>
+        <translation>记录库已 %1 秒没有响应：停止查询</translation>
+    </message>
+    <message>
+        <source>too large</source>
+        <translation>文件太大</translation>
+    </message>
+    <message>
+        <source>not a workbook Morvane wrote</source>
+        <translation>不是 Morvane 写出的工作簿</translation>
+    </message>
+</context>
+</TS>
