@@ -38,6 +38,7 @@ private Q_SLOTS:
         const auto gbk = [](const QString &text) -> QByteArray { return QStringEncoder("GB18030").encode(text); };
         const QByteArray fits = QByteArray(2044, 'x') + ".com", wide = gbk(QString(2044, QChar(0x4F8B)) + ".com");
         row("every line end", "a.t\r\nb.t\nc.t\r\rno dot\r\ne.t\n", "1:a.t|2:b.t|3:c.t|6:e.t");
+        row("full-width and ideographic dots", "a．t\nb。t\nc｡t\nno dot", "1:a．t|2:b。t|3:c｡t");
         row("2048 characters fit, 2049 and 9000 do not",
             fits + "\nx" + fits + "\n" + QByteArray(9000, '.') + "\nlast.t",
             "1:" + fits + "|4:last.t|已跳过 2 行过长的内容（每行最多 2048 个字符）");
@@ -76,10 +77,10 @@ private Q_SLOTS:
         };
         row("steps up", "../../up.t", "..%2F..%2Fup.t");
         row("percent escape", "pct%41.t", "pct%2541.t");
-        row("question mark, ampersand, hash", "a?b&c#d.t", "a%3Fb%26c%23d.t");
+        row("ampersand, equals", "a&b=c.t", "a%26b%3Dc.t");
         row("tab, CR, NUL, blank, plus", QString("a\tb\rc") + QChar(0) + "d e+f.t", "a%09b%0Dc%00d%20e%2Bf.t");
-        row("Chinese", "例子.中国", "%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD");
-        row("unreserved kept", "A-z.0_9~", "A-z.0_9~");
+        row("Chinese the IDNA rules refuse", "例子.中国$", "%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD%24");
+        row("unreserved kept", "a-z.0_9~", "a-z.0_9~");
         row("dots only", "..", "%2E%2E", "..");
         row("one dot", ".", "%2E", ".");
     }
@@ -98,6 +99,58 @@ private Q_SLOTS:
             const bool refused = segment.startsWith("%2E") && i < 2; // a dot step would ask for another path
             QCOMPARE(Fetch(addresses[i]), refused ? Markers::kFailed : "got " + targets[i]);
         }
+    }
+
+    // What a pasted line asks the services about: its host, whatever came with it.
+    void pastedAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("host");
+        const auto row = [](const char *tag, const QString &typed, const char *host) {
+            QTest::newRow(tag) << typed << QString(host);
+        };
+        row("plain", "www.example.cn", "www.example.cn");
+        row("scheme and slash", "http://www.example.cn/", "www.example.cn");
+        row("https, path", "https://www.example.cn/path/page.html", "www.example.cn");
+        row("port", "www.example.cn:8080", "www.example.cn");
+        row("blanks and tab around", " \twww.example.cn \t", "www.example.cn");
+        row("full-width dots", "www．example．cn", "www.example.cn");
+        row("ideographic full stops", "www。example。cn", "www.example.cn");
+        row("full-width letters, colon, slash", "ｈｔｔｐ：／／ＷＷＷ．ｅｘａｍｐｌｅ．ｃｎ／", "www.example.cn");
+        row("upper case", "WWW.EXAMPLE.CN", "www.example.cn");
+        row("trailing dots", "www.example.cn..", "www.example.cn");
+        row("query and fragment", "example.cn?from=a.b#top", "example.cn");
+        row("user and password", "ftp://me:secret@Example.cn:21/x", "example.cn");
+        row("no scheme, a path", "example.cn/a/b.html", "example.cn");
+        row("backslash path", "example.cn\\index.html", "example.cn");
+        row("scheme-relative", "//example.cn/", "example.cn");
+        row("address in the query is no scheme", "a.cn/go?to=http://b.cn", "a.cn");
+        row("invisible marks", QString(QChar(0xFEFF)) + "example.cn" + QChar(0x200B), "example.cn");
+        row("internationalised", "例子.中国", "xn--fsqu00a.xn--fiqs8s");
+        row("internationalised, full-width dot, scheme", "http://例子．中国/", "xn--fsqu00a.xn--fiqs8s");
+        row("accented capitals", "BÜCHER.de", "xn--bcher-kva.de");
+        row("IPv6 with a port", "http://[::1]:8080/", "[::1]");
+        row("no host: kept as typed, trimmed", " /path.html ", "/path.html");
+        row("dots only", "..", "..");
+    }
+    void pastedAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, host);
+        QCOMPARE(Endpoints::Host(typed), host);
+        // Every address asks for the host; the row keeps the line.
+        const QString segment = Endpoints::PathSegment(host);
+        QCOMPARE(Endpoints::OverviewUrl("http://s/baidu/", typed, true), "http://s/baidu/" + segment + "/");
+        QCOMPARE(Endpoints::KeywordPageUrl("http://s/baidu/", typed, 2), "http://s/baidu/" + segment + "/2/");
+        QCOMPARE(Endpoints::SearchUrl("http://b", "site", typed),
+                 "http://b/s?wd=site%3A" + Endpoints::QueryValue(host));
+    }
+
+    void duplicateHosts()
+    {
+        QCOMPARE(DomainList::DuplicateHosts({}), 0);
+        QCOMPARE(DomainList::DuplicateHosts({"a.cn", "b.cn", "c.cn"}), 0);
+        QCOMPARE(DomainList::DuplicateHosts({"a.cn", "http://A.cn/", "a．cn:80", "b.cn", "b.cn", "ab.cn"}), 3);
     }
 
     // Text handed to the fetcher directly: escapes go out as written.
