@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BatchRun</name>
+    <message>
+        <source>the page layout may have changed</source>
+        <translation>页面格式可能已变化</translation>
+    </message>
+    <message>
+        <source>%1 blocked the requests at %2</source>
+        <translation>%1于 %2 拦截了查询</translation>
+    </message>
+    <message>
+        <source>%1: %2 pages of %3 in a row could not be read</source>
+        <translation>%1：%3连续 %2 个页面无法识别</translation>
+    </message>
+    <message>
+        <source>%1; the pages are kept in %2</source>
+        <translation>%1，页面存于 %2</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>连接被拒绝</translation>
+    </message>
+    <message>
+        <source>connection reset</source>
+        <translation>连接被重置</translation>
+    </message>
+    <message>
+        <source>no route to the network</source>
+        <translation>网络不可达</translation>
+    </message>
+    <message>
+        <source>host names do not resolve</source>
+        <translation>无法解析域名</translation>
+    </message>
+    <message>
+        <source>connection timed out</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>connection failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>the network is lost: %1 (since %2); the run goes on once it is back</source>
+        <translation>网络中断：%1（%2 起），恢复后自动继续</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>unknown command &quot;%1&quot;; the commands are %2 (morvane --help says more)</source>
@@ -609,6 +656,21 @@ interrupted (the figures so far are stored and written).</source>
         <source>the network is lost (%1 since %2)</source>
         <translation>网络中断（%1，%2 起）</translation>
     </message>
+    <message>
+        <source>the list holds more than 32767 domains: split it</source>
+        <translation>列表中的域名超过 32767 个，请分批查询</translation>
+    </message>
+</context>
+<context>
+    <name>DomainList</name>
+    <message>
+        <source>this is not a text file</source>
+        <translation>这不是文本文件</translation>
+    </message>
+    <message>
+        <source>%1 lines too long to be domains were skipped (at most %2 characters a line)</source>
+        <translation>已跳过 %1 行过长的内容（每行最多 %2 个字符）</translation>
+    </message>
 </context>
 <context>
     <name>HTTPPage2</name>
@@ -639,6 +701,200 @@ interrupted (the figures so far are stored and written).</source>
     <message>
         <source>no connection through the proxy %1</source>
         <translation>无法通过代理服务器 %1 连接</translation>
+    </message>
+</context>
+<context>
+    <name>Ledger</name>
+    <message>
+        <source>%1; this run keeps no records</source>
+        <translation>%1，本次运行不保存记录。</translation>
+    </message>
+    <message>
+        <source>cannot open the ledger (%1)</source>
+        <translation>无法打开记录库（%1）</translation>
+    </message>
+    <message>
+        <source>its lock file cannot be made</source>
+        <translation>锁文件无法创建</translation>
+    </message>
+    <message>
+        <source>another Morvane is using the ledger</source>
+        <translation>另一个 Morvane 正在使用记录库</translation>
+    </message>
+    <message>
+        <source>the ledger comes from a newer Morvane and is left as it is</source>
+        <translation>记录库来自更新版本的 Morvane，已原样保留</translation>
+    </message>
+    <message>
+        <source>the ledger is damaged and cannot be moved aside</source>
+        <translation>记录库已损坏，且无法移走</translation>
+    </message>
+    <message>
+        <source>the ledger was damaged: it is moved to %1 and a new one is made</source>
+        <translation>记录库已损坏，已移到 %1，并新建了记录库。</translation>
+    </message>
+    <message>
+        <source>the ledger&apos;s address is incomplete (postgresql://user:password@host:port/database)</source>
+        <translation>记录库地址不完整（应为 postgresql://用户:密码@主机:端口/库名）</translation>
+    </message>
+    <message>
+        <source>the PostgreSQL driver (libqt6sql6-psql) is missing</source>
+        <translation>缺少 PostgreSQL 驱动（libqt6sql6-psql）</translation>
+    </message>
+    <message>
+        <source>the ledger server %1 refused the login of user %2 (wrong user, password or database)</source>
+        <translation>记录库服务器 %1 拒绝了用户 %2 的登录（用户名、密码或库名不对）</translation>
+    </message>
+    <message>
+        <source>cannot reach the ledger server %1 (%2)</source>
+        <translation>无法连接记录库服务器 %1（%2）</translation>
+    </message>
+    <message>
+        <source>cannot use the ledger %1 (%2)</source>
+        <translation>无法使用记录库 %1（%2）</translation>
+    </message>
+    <message>
+        <source>the ledger %1 comes from a newer Morvane and is left as it is</source>
+        <translation>记录库 %1 来自更新版本的 Morvane，已原样保留</translation>
+    </message>
+    <message>
+        <source>the ledger cannot begin a new run (%1)</source>
+        <translation>记录库无法开始新的运行（%1）</translation>
+    </message>
+    <message>
+        <source>the ledger cannot begin the run &quot;%1&quot; (%2)</source>
+        <translation>记录库无法开始运行“%1”（%2）。</translation>
+    </message>
+    <message>
+        <source>the disk is full: the figures wait in memory and are written once there is room</source>
+        <translation>磁盘已满，记录暂存在内存中，腾出空间后会自动补写。</translation>
+    </message>
+    <message>
+        <source>the ledger cannot be written (%1): the figures wait in memory, to be written later</source>
+        <translation>记录写入失败（%1），记录暂存在内存中，稍后重试。</translation>
+    </message>
+    <message>
+        <source>the Windows build has no shared ledger (PostgreSQL)</source>
+        <translation>Windows 版不支持共享记录库（PostgreSQL）</translation>
+    </message>
+</context>
+<context>
+    <name>ListFile</name>
+    <message>
+        <source>no file named</source>
+        <translation>没有指定文件名</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>the file is too large (over 64 MB)</source>
+        <translation>文件太大（超过 64 MB）</translation>
+    </message>
+</context>
+<context>
+    <name>PageCheck</name>
+    <message>
+        <source>Aizhan</source>
+        <translation>爱站</translation>
+    </message>
+    <message>
+        <source>Baidu</source>
+        <translation>百度</translation>
+    </message>
+</context>
+<context>
+    <name>PageRules</name>
+    <message>
+        <source>&quot;%1&quot; should be text</source>
+        <translation>“%1”应为文字</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is empty</source>
+        <translation>“%1”为空</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; should be a whole number from %2 to %3</source>
+        <translation>“%1”应为 %2 到 %3 的整数</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; should be a list</source>
+        <translation>“%1”应为列表</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; should be text, not empty</source>
+        <translation>“%1”应为非空文字</translation>
+    </message>
+    <message>
+        <source>&quot;%1[%2]&quot; should be an HTTP status from 100 to 599</source>
+        <translation>“%1[%2]”应为 100 到 599 的 HTTP 状态码</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is missing</source>
+        <translation>“%1”缺少</translation>
+    </message>
+    <message>
+        <source>not valid JSON at character %1 (%2)</source>
+        <translation>第 %1 个字符处不是有效的 JSON（%2）</translation>
+    </message>
+    <message>
+        <source>it should be a JSON object</source>
+        <translation>应为一个 JSON 对象</translation>
+    </message>
+    <message>
+        <source>&quot;version&quot; is %1; this program knows only %2</source>
+        <translation>“version”为 %1，本程序只认 %2</translation>
+    </message>
+    <message>
+        <source>&quot;keywordTable.cells&quot; should have %1 items</source>
+        <translation>“keywordTable.cells”应有 %1 项</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>无法读取（%1）</translation>
+    </message>
+    <message>
+        <source>it is larger than 1 MB</source>
+        <translation>超过 1 MB</translation>
+    </message>
+    <message>
+        <source>the page rules file %1 is not used: %2; the built-in rules are used instead</source>
+        <translation>页面规则文件 %1 未采用：%2。已改用内置规则。</translation>
+    </message>
+</context>
+<context>
+    <name>TableExport</name>
+    <message>
+        <source>no output file given</source>
+        <translation>没有给出输出文件</translation>
+    </message>
+    <message>
+        <source>a workbook cannot go to standard output</source>
+        <translation>工作簿不能写到标准输出</translation>
+    </message>
+    <message>
+        <source>only the txt format can be appended to</source>
+        <translation>只有 txt 格式可以追加</translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation>%1 是一个文件夹</translation>
+    </message>
+    <message>
+        <source>no folder %1</source>
+        <translation>没有文件夹 %1</translation>
+    </message>
+    <message>
+        <source>%1 is not writable</source>
+        <translation>%1 无法写入</translation>
+    </message>
+</context>
+<context>
+    <name>TextFile</name>
+    <message>
+        <source>no file named</source>
+        <translation>没有指定文件名</translation>
     </message>
 </context>
 </TS>

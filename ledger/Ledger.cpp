@@ -122,6 +122,11 @@ QString Ledger::ListKey(const QStringList &domains)
     return LedgerSchema::ListKey(domains);
 }
 
+QString Ledger::NoRecords(const QString &reason)
+{
+    return tr("%1; this run keeps no records").arg(reason);
+}
+
 bool Ledger::IsServer(const QString &location)
 {
     return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
@@ -133,7 +138,7 @@ std::unique_ptr<Ledger> Ledger::Open(const QString &path, QString *message, Open
         return OpenServer(path, message, status);
     const auto result = [&](OpenStatus s, const QString &text) { SetResult(message, status, s, text); };
     const auto failed = [&](const QString &why) {
-        result(OpenStatus::Failed, QStringLiteral("无法打开记录库（%1），本次运行不保存记录。").arg(why));
+        result(OpenStatus::Failed, NoRecords(tr("cannot open the ledger (%1)").arg(why)));
         return nullptr;
     };
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -144,9 +149,9 @@ std::unique_ptr<Ledger> Ledger::Open(const QString &path, QString *message, Open
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         if (lock->error() != QLockFile::LockFailedError)
-            return failed(QStringLiteral("锁文件无法创建"));
+            return failed(tr("its lock file cannot be made"));
         if (!lock->removeStaleLockFile() || !lock->tryLock(0)) {
-            result(OpenStatus::Locked, QStringLiteral("另一个 Morvane 正在使用记录库，本次运行不保存记录。"));
+            result(OpenStatus::Locked, NoRecords(tr("another Morvane is using the ledger")));
             return nullptr;
         }
     }
@@ -162,7 +167,7 @@ std::unique_ptr<Ledger> Ledger::Open(const QString &path, QString *message, Open
 
     int version = db.open() ? LedgerSqlite::UserVersion(db) : -1;
     if (version > LedgerSchema::kCurrent) {
-        result(OpenStatus::Newer, QStringLiteral("记录库来自更新版本的 Morvane，已原样保留；本次运行不保存记录。"));
+        result(OpenStatus::Newer, NoRecords(tr("the ledger comes from a newer Morvane and is left as it is")));
         return nullptr;
     }
     OpenStatus opened = fresh ? OpenStatus::Fresh : OpenStatus::Ok;
@@ -171,7 +176,7 @@ std::unique_ptr<Ledger> Ledger::Open(const QString &path, QString *message, Open
         db.close();
         movedTo = MoveAside(path);
         if (movedTo.isEmpty() || !PrepareFile(path, &fresh) || !db.open())
-            return failed(QStringLiteral("记录库已损坏，且无法移走"));
+            return failed(tr("the ledger is damaged and cannot be moved aside"));
         version = 0;
         opened = OpenStatus::Recovered;
     }
@@ -189,7 +194,7 @@ std::unique_ptr<Ledger> Ledger::Open(const QString &path, QString *message, Open
     q.finish();
 
     result(opened, opened == OpenStatus::Recovered
-                       ? QStringLiteral("记录库已损坏，已移到 %1，并新建了记录库。").arg(movedTo)
+                       ? tr("the ledger was damaged: it is moved to %1 and a new one is made").arg(movedTo)
                        : QString());
     return ledger;
 }
@@ -215,7 +220,7 @@ std::unique_ptr<Ledger> Ledger::OpenServer(const QString &location, QString *mes
     const QString database = url.path().mid(1);
     if (!url.isValid() || url.host().isEmpty() || database.isEmpty())
         return failed(
-            QStringLiteral("记录库地址不完整（应为 postgresql://用户:密码@主机:端口/库名），本次运行不保存记录。"));
+            NoRecords(tr("the ledger's address is incomplete (postgresql://user:password@host:port/database)")));
 
     const QString name = QStringLiteral("morvane-ledger-%1").arg(++gConnections);
     std::unique_ptr<Ledger> ledger(new Ledger(nullptr, name));
@@ -225,10 +230,10 @@ std::unique_ptr<Ledger> Ledger::OpenServer(const QString &location, QString *mes
 #ifdef Q_OS_WIN
     // There is no PostgreSQL client library for the Windows build.
     if (!db.isValid())
-        return failed(QStringLiteral("Windows 版不支持共享记录库（PostgreSQL），本次运行不保存记录。"));
+        return failed(NoRecords(tr("the Windows build has no shared ledger (PostgreSQL)")));
 #else
     if (!db.isValid())
-        return failed(QStringLiteral("缺少 PostgreSQL 驱动（libqt6sql6-psql），本次运行不保存记录。"));
+        return failed(NoRecords(tr("the PostgreSQL driver (libqt6sql6-psql) is missing")));
 #endif
     db.setHostName(url.host());
     db.setPort(url.port(5432));
@@ -244,24 +249,23 @@ std::unique_ptr<Ledger> Ledger::OpenServer(const QString &location, QString *mes
         const QSqlError error = db.lastError();
         if (LedgerPostgres::LoginRefused(error))
             return failed(
-                QStringLiteral("记录库服务器 %1 拒绝了用户 %2 的登录（用户名、密码或库名不对），本次运行不保存记录。")
-                    .arg(server, url.userName()));
-        return failed(QStringLiteral("无法连接记录库服务器 %1（%2），本次运行不保存记录。").arg(server, reason(error)));
+                NoRecords(tr("the ledger server %1 refused the login of user %2 (wrong user, password or database)")
+                              .arg(server, url.userName())));
+        return failed(NoRecords(tr("cannot reach the ledger server %1 (%2)").arg(server, reason(error))));
     }
 
     if (!LedgerPostgres::LockMigrations(db, true))
-        return failed(
-            QStringLiteral("无法使用记录库 %1（%2），本次运行不保存记录。").arg(server, reason(db.lastError())));
+        return failed(NoRecords(tr("cannot use the ledger %1 (%2)").arg(server, reason(db.lastError()))));
     const int version = LedgerPostgres::Version(db);
     if (version > LedgerSchema::kCurrent) {
         SetResult(message, status, OpenStatus::Newer,
-                  QStringLiteral("记录库 %1 来自更新版本的 Morvane，已原样保留；本次运行不保存记录。").arg(server));
+                  NoRecords(tr("the ledger %1 comes from a newer Morvane and is left as it is").arg(server)));
         return nullptr;
     }
     QString error;
     if (version < 0 || !LedgerSchema::Migrate(db, version, &error))
-        return failed(QStringLiteral("无法使用记录库 %1（%2），本次运行不保存记录。")
-                          .arg(server, error.isEmpty() ? reason(db.lastError()) : error));
+        return failed(NoRecords(
+            tr("cannot use the ledger %1 (%2)").arg(server, error.isEmpty() ? reason(db.lastError()) : error)));
     LedgerPostgres::LockMigrations(db, false);
     SetResult(message, status, version == 0 ? OpenStatus::Fresh : OpenStatus::Ok, QString());
     return ledger;
@@ -406,7 +410,7 @@ qint64 Ledger::BeginRun(const QString &source, const QList<Batch::Row> &rows)
     QSqlError error;
     const qint64 id = TakeId(QStringLiteral("runs"), &error);
     if (!id) {
-        emit writeFailed(QStringLiteral("记录库无法开始新的运行（%1），本次运行不保存记录。").arg(error.text()));
+        emit writeFailed(NoRecords(tr("the ledger cannot begin a new run (%1)").arg(error.text())));
         return 0;
     }
     mNewRuns << MakeRun(id, {}, source, rows);
@@ -429,7 +433,7 @@ qint64 Ledger::BeginNamedRun(const QString &name, const QString &source, const Q
         if (mDb.isOpen())
             mDb.rollback();
         mReconnect = mServer;
-        emit writeFailed(QStringLiteral("记录库无法开始运行“%1”（%2）。").arg(name, error.text()));
+        emit writeFailed(tr("the ledger cannot begin the run \"%1\" (%2)").arg(name, error.text()));
         return 0;
     }
     if (!inserted) // another program created it first
@@ -563,8 +567,9 @@ bool Ledger::Flush()
             mFailing = true;
             emit writeFailed(
                 !mServer && LedgerSqlite::IsFull(error.nativeErrorCode())
-                    ? QStringLiteral("磁盘已满，记录暂存在内存中，腾出空间后会自动补写。")
-                    : QStringLiteral("记录写入失败（%1），记录暂存在内存中，稍后重试。").arg(error.text()));
+                    ? tr("the disk is full: the figures wait in memory and are written once there is room")
+                    : tr("the ledger cannot be written (%1): the figures wait in memory, to be written later")
+                          .arg(error.text()));
         }
         return false;
     }

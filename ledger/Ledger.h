@@ -115,6 +115,8 @@ public:
     // A hash of the domain list in import order: the same list, the same key.
     static QString ListKey(const QStringList &domains);
 
+    // What is said when a run goes on without the ledger, and why.
+    static QString NoRecords(const QString &reason);
     // True for postgresql://user[:password]@host[:port]/database (also
     // postgres://; query items such as ?sslmode=require go to the driver).
     static bool IsServer(const QString &location);
