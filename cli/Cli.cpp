@@ -19,7 +19,10 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <limits>
 
 namespace Cli {
 
@@ -75,138 +78,363 @@ struct Parsed
     bool clearCookies = false;
 };
 
-const QStringList kCommandNames{QStringLiteral("batch"),  QStringLiteral("site"), QStringLiteral("merge"),
-                                QStringLiteral("export"), QStringLiteral("runs"), QStringLiteral("cookies"),
-                                QStringLiteral("rules")};
-
-// The options each command takes, by their long names.
-const QHash<QString, QStringList> kAllowed{
-    {QStringLiteral("batch"),
-     {"out", "format", "append", "rest-every", "rest-seconds", "resume", "retry-failed", "ledger", "no-ledger", "quiet",
-      "shard", "run", "claim-timeout", "keep-going-on-block", "proxy", "no-proxy", "user-agent", "cookie-file",
-      "network-wait"}},
-    {QStringLiteral("site"),
-     {"out", "format", "append", "keywords-only", "compare", "ledger", "no-ledger", "quiet", "proxy", "no-proxy",
-      "user-agent", "cookie-file"}},
-    {QStringLiteral("merge"), {"format", "quiet"}},
-    {QStringLiteral("export"), {"out", "format", "ledger", "no-ledger", "quiet", "run", "last", "id"}},
-    {QStringLiteral("runs"), {"ledger", "no-ledger", "quiet", "limit"}},
-    {QStringLiteral("cookies"), {"clear", "ledger", "quiet"}},
-    {QStringLiteral("rules"), {"kind"}},
+// An option of the command line, as --help lists it. Its texts are
+// translated when the parser is built: this table is made before the
+// translation is installed.
+struct OptionText
+{
+    const char *shortName; // "" for none
+    const char *name;
+    const char *help;
+    const char *value = nullptr; // the value's name; none for a switch
+    const char *byDefault = nullptr;
+    // A number's range, checked when the option is given, and what is said when it is not in it.
+    qint64 least = 0, most = -1;
+    const char *outOfRange = nullptr;
 };
 
-// "--out, --format, ... --help": what a command takes, for a refusal.
-QString OptionsOf(const QString &command)
+// Every option, in the order --help lists them.
+const OptionText kOptions[] = {
+    {"o", "out",
+     QT_TRANSLATE_NOOP("Cli", "Write the table to <file> (\"-\": standard output, the default, but "
+                              "none for batch --run); an existing file is replaced."),
+     QT_TRANSLATE_NOOP("Cli", "file")},
+    {"f", "format",
+     QT_TRANSLATE_NOOP("Cli", "txt (GBK, as the window saves), csv or xlsx; by default the suffix of --out, else txt."),
+     QT_TRANSLATE_NOOP("Cli", "format")},
+    {"", "append", QT_TRANSLATE_NOOP("Cli", "Append to the txt file, as the window's save does.")},
+    {"", "rest-every", QT_TRANSLATE_NOOP("Cli", "batch: rest after every <rows> rows (default 10; 0: never)."),
+     QT_TRANSLATE_NOOP("Cli", "rows"), "10"},
+    {"", "rest-seconds", QT_TRANSLATE_NOOP("Cli", "batch: rest this long, 0 to 65 (default 1)."),
+     QT_TRANSLATE_NOOP("Cli", "seconds"), "1"},
+    {"", "resume", QT_TRANSLATE_NOOP("Cli", "batch: continue the ledger's unfinished run of this list.")},
+    {"", "retry-failed", QT_TRANSLATE_NOOP("Cli", "batch: fetch only the failed cells of the last run of this list.")},
+    {"", "keywords-only", QT_TRANSLATE_NOOP("Cli", "site: the keywords alone, one per line.")},
+    {"", "compare",
+     QT_TRANSLATE_NOOP("Cli", "site: compare the scan with the domain's last one in the ledger: what rose, fell, came "
+                              "and went (txt: a report; csv, xlsx: the table with 上次排名 and 变化).")},
+    {"", "ledger",
+     QT_TRANSLATE_NOOP("Cli",
+                       "The ledger file (default: the window's, in the user's data folder; \"none\": no "
+                       "ledger), or a shared one on a server: postgresql://user[:password]@host[:port]/database."),
+     QT_TRANSLATE_NOOP("Cli", "path")},
+    {"", "no-ledger", QT_TRANSLATE_NOOP("Cli", "Run without the ledger.")},
+    {"q", "quiet", QT_TRANSLATE_NOOP("Cli", "No progress on standard error.")},
+    {"", "shard",
+     QT_TRANSLATE_NOOP("Cli", "batch: only the rows whose line number modulo N is I (0 to N-1); the table carries "
+                              "line numbers for morvane merge."),
+     "I/N"},
+    {"", "run",
+     QT_TRANSLATE_NOOP("Cli", "batch: work on the ledger's run <name> with other machines, claiming rows; export: "
+                              "that run's table."),
+     QT_TRANSLATE_NOOP("Cli", "name")},
+    {"", "claim-timeout",
+     QT_TRANSLATE_NOOP("Cli", "batch --run: rows of a machine silent this long are taken over (default 60)."),
+     QT_TRANSLATE_NOOP("Cli", "seconds"), "60", 1, 86400,
+     QT_TRANSLATE_NOOP("Cli", "--claim-timeout takes 1 to 86400 seconds")},
+    {"", "keep-going-on-block",
+     QT_TRANSLATE_NOOP("Cli", "Go on when a service blocks a request; by default the run stops there (--resume goes "
+                              "on).")},
+    {"", "last", QT_TRANSLATE_NOOP("Cli", "export: the newest run's table.")},
+    {"", "id", QT_TRANSLATE_NOOP("Cli", "export: the table of the run numbered <n> (see morvane runs)."),
+     QT_TRANSLATE_NOOP("Cli", "n"), nullptr, 1, std::numeric_limits<qint64>::max(),
+     QT_TRANSLATE_NOOP("Cli", "--id takes a run's number, as morvane runs shows it")},
+    {"", "limit", QT_TRANSLATE_NOOP("Cli", "runs: list this many runs (default 20; 0: all of them)."),
+     QT_TRANSLATE_NOOP("Cli", "runs"), "20", 0, std::numeric_limits<int>::max(),
+     QT_TRANSLATE_NOOP("Cli", "--limit takes a number of runs, 0 for all")},
+    {"", "proxy",
+     QT_TRANSLATE_NOOP("Cli", "Ask the services through this proxy: http://[user@]host:port or "
+                              "socks5://[user@]host:port, the password from MORVANE_PROXY_PASSWORD. By default the "
+                              "window's network settings, at first the system's proxy (http_proxy, https_proxy, "
+                              "no_proxy)."),
+     QT_TRANSLATE_NOOP("Cli", "url")},
+    {"", "no-proxy", QT_TRANSLATE_NOOP("Cli", "Ask the services directly, whatever the settings say.")},
+    {"", "user-agent",
+     QT_TRANSLATE_NOOP("Cli", "The browser identity sent (by default the window's, at first a current desktop "
+                              "browser's)."),
+     QT_TRANSLATE_NOOP("Cli", "text")},
+    {"", "cookie-file",
+     QT_TRANSLATE_NOOP("Cli", "Send the services' cookies from this Netscape cookie file (a browser's export, or "
+                              "curl's); they are kept with the others until they expire or morvane cookies --clear."),
+     QT_TRANSLATE_NOOP("Cli", "file")},
+    {"", "clear", QT_TRANSLATE_NOOP("Cli", "cookies: forget every cookie kept for the services.")},
+    {"", "network-wait",
+     QT_TRANSLATE_NOOP("Cli", "batch: when the network is lost, wait this long for it, probing, before the run stops "
+                              "(default 300; --resume goes on)."),
+     QT_TRANSLATE_NOOP("Cli", "seconds"), "300", 0, 86400,
+     QT_TRANSLATE_NOOP("Cli", "--network-wait takes 0 to 86400 seconds")},
+    {"", "kind",
+     QT_TRANSLATE_NOOP("Cli", "rules check: read the page as an overview, search or keywords page (default: what a "
+                              "kept page's name says, else all three)."),
+     QT_TRANSLATE_NOOP("Cli", "kind")},
+};
+
+// What a command makes of the parsed words: its options struct filled,
+// p->error set (the last refusal stands) when a value does not fit.
+using Reader = void (*)(const QCommandLineParser &parser, const QStringList &given, Parsed *p);
+
+// A command: the options it takes, in the order a refusal names them;
+// how many arguments (and, for rules, which first word) it takes, and what
+// is said when they do not fit; what it makes of them.
+struct Command
 {
-    QStringList names;
-    for (const QString &name : kAllowed[command])
-        names << QStringLiteral("--") + name;
-    return (names << QStringLiteral("--help")).join(QStringLiteral(", "));
+    QString name;
+    QStringList options;
+    int least, most; // arguments
+    const char *takes;
+    Reader read;
+    QString firstWord = {};
+};
+
+const QList<Command> &Commands();
+const Command *CommandNamed(const QString &name);
+
+bool Takes(const QString &command, const QString &option)
+{
+    const Command *known = CommandNamed(command);
+    return known && known->options.contains(option);
 }
 
-QString Commands()
+bool IsSet(const QCommandLineParser &parser, const char *name)
 {
-    return kCommandNames.join(QStringLiteral(", "));
+    return parser.isSet(QLatin1String(name));
+}
+
+QString Value(const QCommandLineParser &parser, const char *name)
+{
+    return parser.value(QLatin1String(name));
+}
+
+// --out, --append, --format, the ledger and --quiet: what every run shares.
+void ReadRun(const QCommandLineParser &parser, const QString &command, const QString &noOut, RunOptions *common,
+             Parsed *p)
+{
+    common->out.path = IsSet(parser, "out") ? Value(parser, "out") : noOut;
+    common->out.append = IsSet(parser, "append");
+    if (IsSet(parser, "format")) {
+        const std::optional<TableExport::Format> named = TableExport::FormatNamed(Value(parser, "format"));
+        if (!named)
+            p->error = Text::tr("--format takes txt, csv or xlsx, not \"%1\"").arg(Value(parser, "format"));
+        common->out.format = named.value_or(TableExport::Format::Txt);
+    } else {
+        common->out.format = TableExport::FormatOfPath(common->out.path);
+    }
+    // The default is looked up only when used: it creates its folder.
+    if (IsSet(parser, "no-ledger") || Value(parser, "ledger") == QLatin1String("none") ||
+        !Takes(command, QStringLiteral("ledger")))
+        common->ledgerPath.clear();
+    else
+        common->ledgerPath = IsSet(parser, "ledger") ? Value(parser, "ledger") : Ledger::DefaultPath();
+    common->quiet = IsSet(parser, "quiet");
+}
+
+// How batch and site reach the services.
+void ReadNetwork(const QCommandLineParser &parser, Parsed *p)
+{
+    p->cookieFile = Value(parser, "cookie-file");
+    p->userAgent = Value(parser, "user-agent").trimmed();
+    if (IsSet(parser, "user-agent") && p->userAgent.isEmpty())
+        p->error = Text::tr("--user-agent takes a text");
+    if (IsSet(parser, "proxy") && IsSet(parser, "no-proxy"))
+        p->error = Text::tr("--proxy and --no-proxy do not go together");
+    if (IsSet(parser, "no-proxy"))
+        p->proxy = Network::Proxy{Network::Proxy::Mode::None, {}, 0, {}, {}};
+    // The address is never repeated: it may hold a password.
+    if (IsSet(parser, "proxy") && !(p->proxy = Network::Proxy::FromUrl(Value(parser, "proxy"))))
+        p->error = Text::tr("--proxy takes http://[user[:password]@]host:port or socks5://[user[:password]@]host:port");
+    if (p->proxy && p->proxy->password.isEmpty() && !p->proxy->user.isEmpty())
+        p->proxy->password = qEnvironmentVariable("MORVANE_PROXY_PASSWORD");
+}
+
+// --run: the ledger's run of this name.
+void ReadRunName(const QCommandLineParser &parser, QString *name, Parsed *p)
+{
+    *name = Value(parser, "run");
+    if (IsSet(parser, "run") && name->trimmed().isEmpty())
+        p->error = Text::tr("--run takes a name");
+}
+
+void ReadBatch(const QCommandLineParser &parser, const QStringList &given, Parsed *p)
+{
+    BatchOptions &b = p->batch;
+    const bool shared = IsSet(parser, "run");
+    // A machine of a shared run writes a table only when asked: the run's is in the ledger.
+    ReadRun(parser, QStringLiteral("batch"), shared ? QString() : QStringLiteral("-"), &b, p);
+    b.list = given.value(0);
+    b.rowsPerStretch = Value(parser, "rest-every");
+    b.restSeconds = Value(parser, "rest-seconds");
+    b.resume = IsSet(parser, "resume");
+    b.retryFailed = IsSet(parser, "retry-failed");
+    b.pauseOnBlock = !IsSet(parser, "keep-going-on-block");
+    if (IsSet(parser, "shard")) {
+        b.shard = Shards::Parse(Value(parser, "shard"));
+        if (!b.shard)
+            p->error =
+                Text::tr("--shard takes I/N with I from 0 to N-1, as 0/4, not \"%1\"").arg(Value(parser, "shard"));
+        if (IsSet(parser, "append"))
+            p->error = Text::tr("--append does not go with --shard: a shard's table is written whole");
+    }
+    ReadRunName(parser, &b.runName, p);
+    b.claimSeconds = Value(parser, "claim-timeout").toInt();
+    b.networkWaitSeconds = Value(parser, "network-wait").toInt();
+    if (shared && (b.resume || b.retryFailed))
+        p->error = Text::tr("--run continues its run by itself; --resume and --retry-failed do not go with it");
+    if (IsSet(parser, "claim-timeout") && !shared)
+        p->error = Text::tr("--claim-timeout goes with --run");
+    ReadNetwork(parser, p);
+}
+
+void ReadSite(const QCommandLineParser &parser, const QStringList &given, Parsed *p)
+{
+    SiteOptions &s = p->site;
+    ReadRun(parser, QStringLiteral("site"), QStringLiteral("-"), &s, p);
+    s.domain = given.value(0);
+    s.keywordsOnly = IsSet(parser, "keywords-only");
+    s.compare = IsSet(parser, "compare");
+    if (s.compare && s.keywordsOnly)
+        p->error = Text::tr("--compare does not go with --keywords-only");
+    if (s.compare && s.ledgerPath.isEmpty())
+        p->error = Text::tr("--compare needs the ledger: it compares with the scan stored there");
+    if (s.compare && s.out.append)
+        p->error = Text::tr("--compare does not go with --append: a comparison is written whole");
+    ReadNetwork(parser, p);
+}
+
+void ReadMerge(const QCommandLineParser &parser, const QStringList &given, Parsed *p)
+{
+    ReadRun(parser, QStringLiteral("merge"), QStringLiteral("-"), &p->site, p);
+    p->merge.out = given.value(0);
+    p->merge.files = given.mid(1);
+    if (IsSet(parser, "format"))
+        p->merge.format = p->site.out.format;
+}
+
+void ReadExport(const QCommandLineParser &parser, const QStringList &, Parsed *p)
+{
+    ReadRun(parser, QStringLiteral("export"), QStringLiteral("-"), &p->exported, p);
+    ReadRunName(parser, &p->exported.runName, p);
+    if (int(IsSet(parser, "run")) + IsSet(parser, "last") + IsSet(parser, "id") != 1)
+        p->error = Text::tr("export takes one of --run NAME, --last and --id N");
+    p->exported.id = Value(parser, "id").toLongLong();
+}
+
+void ReadRuns(const QCommandLineParser &parser, const QStringList &, Parsed *p)
+{
+    ReadRun(parser, QStringLiteral("runs"), QStringLiteral("-"), &p->runs, p);
+    p->runs.limit = Value(parser, "limit").toInt();
+}
+
+void ReadCookies(const QCommandLineParser &parser, const QStringList &, Parsed *p)
+{
+    ReadRun(parser, QStringLiteral("cookies"), QStringLiteral("-"), &p->site, p);
+    p->clearCookies = IsSet(parser, "clear");
+}
+
+void ReadRules(const QCommandLineParser &parser, const QStringList &given, Parsed *p)
+{
+    p->rules.file = given.value(1);
+    p->rules.kind = Value(parser, "kind");
+    if (IsSet(parser, "kind") && !RulesCheck::KindNamed(p->rules.kind))
+        p->error = Text::tr("--kind takes overview, search or keywords, not \"%1\"").arg(p->rules.kind);
+}
+
+// The commands, as morvane --help lists them.
+const QList<Command> &Commands()
+{
+    static const QList<Command> commands{
+        {QStringLiteral("batch"),
+         {"out", "format", "append", "rest-every", "rest-seconds", "resume", "retry-failed", "ledger", "no-ledger",
+          "quiet", "shard", "run", "claim-timeout", "keep-going-on-block", "proxy", "no-proxy", "user-agent",
+          "cookie-file", "network-wait"},
+         1,
+         1,
+         QT_TRANSLATE_NOOP("Cli", "batch takes one list file"),
+         ReadBatch},
+        {QStringLiteral("site"),
+         {"out", "format", "append", "keywords-only", "compare", "ledger", "no-ledger", "quiet", "proxy", "no-proxy",
+          "user-agent", "cookie-file"},
+         1,
+         1,
+         QT_TRANSLATE_NOOP("Cli", "site takes one domain"),
+         ReadSite},
+        {QStringLiteral("merge"),
+         {"format", "quiet"},
+         2,
+         INT_MAX,
+         QT_TRANSLATE_NOOP("Cli", "merge takes the table to write and the shard tables"),
+         ReadMerge},
+        {QStringLiteral("export"),
+         {"out", "format", "ledger", "no-ledger", "quiet", "run", "last", "id"},
+         0,
+         0,
+         QT_TRANSLATE_NOOP("Cli", "export takes no file but --out"),
+         ReadExport},
+        {QStringLiteral("runs"),
+         {"ledger", "no-ledger", "quiet", "limit"},
+         0,
+         0,
+         QT_TRANSLATE_NOOP("Cli", "runs takes no arguments"),
+         ReadRuns},
+        {QStringLiteral("cookies"),
+         {"clear", "ledger", "quiet"},
+         0,
+         0,
+         QT_TRANSLATE_NOOP("Cli", "cookies takes no arguments"),
+         ReadCookies},
+        {QStringLiteral("rules"),
+         {"kind"},
+         2,
+         2,
+         QT_TRANSLATE_NOOP("Cli", "rules takes check and one saved page: rules check FILE"),
+         ReadRules,
+         QStringLiteral("check")},
+    };
+    return commands;
+}
+
+const Command *CommandNamed(const QString &name)
+{
+    const QList<Command> &commands = Commands();
+    const auto it =
+        std::find_if(commands.cbegin(), commands.cend(), [&name](const Command &c) { return c.name == name; });
+    return it == commands.cend() ? nullptr : &*it;
+}
+
+// "batch, site, ...": the commands there are.
+QString CommandNames()
+{
+    QStringList names;
+    for (const Command &command : Commands())
+        names << command.name;
+    return names.join(QStringLiteral(", "));
+}
+
+// "--out, --format, ... --help": what a command takes, for a refusal.
+QString OptionsOf(const Command &command)
+{
+    QStringList names;
+    for (const QString &name : command.options)
+        names << QStringLiteral("--") + name;
+    return (names << QStringLiteral("--help")).join(QStringLiteral(", "));
 }
 
 // What is said of a word the command line does not know: an unknown
 // command, or an unknown option of the command (or of none).
 QString Unknown(const QString &command, const QString &option)
 {
-    if (!command.isEmpty() && !kAllowed.contains(command))
+    const Command *known = CommandNamed(command);
+    if (!command.isEmpty() && !known)
         return Text::tr("unknown command \"%1\"; the commands are %2 (morvane --help says more)")
-            .arg(command, Commands());
+            .arg(command, CommandNames());
     if (command.isEmpty())
         return Text::tr("unknown option %1; the commands are %2, and without one only --help and --version")
-            .arg(option, Commands());
-    return Text::tr("unknown option %1; %2 takes %3").arg(option, command, OptionsOf(command));
+            .arg(option, CommandNames());
+    return Text::tr("unknown option %1; %2 takes %3").arg(option, command, OptionsOf(*known));
 }
 
-Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
+// The parser with every option, in --help's order; the options.
+QList<QCommandLineOption> SetUp(QCommandLineParser &parser)
 {
-    const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("out")},
-                                 Text::tr("Write the table to <file> (\"-\": standard output, the default, but "
-                                          "none for batch --run); an existing file is replaced."),
-                                 Text::tr("file"));
-    const QCommandLineOption format(
-        {QStringLiteral("f"), QStringLiteral("format")},
-        Text::tr("txt (GBK, as the window saves), csv or xlsx; by default the suffix of --out, else txt."),
-        Text::tr("format"));
-    const QCommandLineOption append(QStringLiteral("append"),
-                                    Text::tr("Append to the txt file, as the window's save does."));
-    const QCommandLineOption restEvery(QStringLiteral("rest-every"),
-                                       Text::tr("batch: rest after every <rows> rows (default 10; 0: never)."),
-                                       Text::tr("rows"), QStringLiteral("10"));
-    const QCommandLineOption restSeconds(QStringLiteral("rest-seconds"),
-                                         Text::tr("batch: rest this long, 0 to 65 (default 1)."), Text::tr("seconds"),
-                                         QStringLiteral("1"));
-    const QCommandLineOption resume(QStringLiteral("resume"),
-                                    Text::tr("batch: continue the ledger's unfinished run of this list."));
-    const QCommandLineOption retry(QStringLiteral("retry-failed"),
-                                   Text::tr("batch: fetch only the failed cells of the last run of this list."));
-    const QCommandLineOption keywordsOnly(QStringLiteral("keywords-only"),
-                                          Text::tr("site: the keywords alone, one per line."));
-    const QCommandLineOption compare(
-        QStringLiteral("compare"),
-        Text::tr("site: compare the scan with the domain's last one in the ledger: what rose, fell, came and went "
-                 "(txt: a report; csv, xlsx: the table with 上次排名 and 变化)."));
-    const QCommandLineOption ledger(
-        QStringLiteral("ledger"),
-        Text::tr("The ledger file (default: the window's, in the user's data folder; \"none\": no ledger), "
-                 "or a shared one on a server: postgresql://user[:password]@host[:port]/database."),
-        Text::tr("path"));
-    const QCommandLineOption shard(QStringLiteral("shard"),
-                                   Text::tr("batch: only the rows whose line number modulo N is I (0 to N-1); "
-                                            "the table carries line numbers for morvane merge."),
-                                   QStringLiteral("I/N"));
-    const QCommandLineOption run(QStringLiteral("run"),
-                                 Text::tr("batch: work on the ledger's run <name> with other machines, "
-                                          "claiming rows; export: that run's table."),
-                                 Text::tr("name"));
-    const QCommandLineOption claimTimeout(
-        QStringLiteral("claim-timeout"),
-        Text::tr("batch --run: rows of a machine silent this long are taken over (default 60)."), Text::tr("seconds"),
-        QStringLiteral("60"));
-    const QCommandLineOption keepGoing(
-        QStringLiteral("keep-going-on-block"),
-        Text::tr("Go on when a service blocks a request; by default the run stops there (--resume goes on)."));
-    const QCommandLineOption networkWait(
-        QStringLiteral("network-wait"),
-        Text::tr("batch: when the network is lost, wait this long for it, probing, before the run stops "
-                 "(default 300; --resume goes on)."),
-        Text::tr("seconds"), QStringLiteral("300"));
-    const QCommandLineOption last(QStringLiteral("last"), Text::tr("export: the newest run's table."));
-    const QCommandLineOption id(
-        QStringLiteral("id"), Text::tr("export: the table of the run numbered <n> (see morvane runs)."), Text::tr("n"));
-    const QCommandLineOption limit(QStringLiteral("limit"),
-                                   Text::tr("runs: list this many runs (default 20; 0: all of them)."),
-                                   Text::tr("runs"), QStringLiteral("20"));
-    const QCommandLineOption kind(QStringLiteral("kind"),
-                                  Text::tr("rules check: read the page as an overview, search or keywords page "
-                                           "(default: what a kept page's name says, else all three)."),
-                                  Text::tr("kind"));
-    const QCommandLineOption noLedger(QStringLiteral("no-ledger"), Text::tr("Run without the ledger."));
-    const QCommandLineOption proxy(
-        QStringLiteral("proxy"),
-        Text::tr("Ask the services through this proxy: http://[user@]host:port or socks5://[user@]host:port, the "
-                 "password from MORVANE_PROXY_PASSWORD. By default the window's network settings, at first the "
-                 "system's proxy (http_proxy, https_proxy, no_proxy)."),
-        Text::tr("url"));
-    const QCommandLineOption noProxy(QStringLiteral("no-proxy"),
-                                     Text::tr("Ask the services directly, whatever the settings say."));
-    const QCommandLineOption userAgent(
-        QStringLiteral("user-agent"),
-        Text::tr("The browser identity sent (by default the window's, at first a current desktop browser's)."),
-        Text::tr("text"));
-    const QCommandLineOption cookieFile(
-        QStringLiteral("cookie-file"),
-        Text::tr("Send the services' cookies from this Netscape cookie file (a browser's export, or curl's); they "
-                 "are kept with the others until they expire or morvane cookies --clear."),
-        Text::tr("file"));
-    const QCommandLineOption clearCookies(QStringLiteral("clear"),
-                                          Text::tr("cookies: forget every cookie kept for the services."));
-    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
-                                   Text::tr("No progress on standard error."));
     parser.setApplicationDescription(Synopsis());
     parser.addHelpOption();
     parser.addVersionOption();
@@ -215,12 +443,68 @@ Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
     parser.addPositionalArgument(
         QStringLiteral("arguments"),
         Text::tr("the list file; the domain; the merged table and the shard tables; check and a saved page"));
-    const QList<QCommandLineOption> options{
-        out,    format,   append,  restEvery, restSeconds, resume,       retry,       keywordsOnly, compare,
-        ledger, noLedger, quiet,   shard,     run,         claimTimeout, keepGoing,   last,         id,
-        limit,  proxy,    noProxy, userAgent, cookieFile,  clearCookies, networkWait, kind};
+    QList<QCommandLineOption> options;
+    for (const OptionText &text : kOptions) {
+        QStringList names{QLatin1String(text.name)};
+        if (*text.shortName)
+            names.prepend(QLatin1String(text.shortName));
+        QCommandLineOption option(names, Text::tr(text.help));
+        if (text.value)
+            option.setValueName(Text::tr(text.value));
+        if (text.byDefault)
+            option.setDefaultValue(QLatin1String(text.byDefault));
+        options << option;
+    }
     parser.addOptions(options);
+    return options;
+}
 
+// Refusals that end the reading: options with no command, an unknown
+// command, arguments that do not fit it; "" when none.
+QString Misplaced(const QCommandLineParser &parser, const QList<QCommandLineOption> &options, const QString &name,
+                  const QStringList &given)
+{
+    if (name.isEmpty()) {
+        // Options without a command: none of them makes a run.
+        for (const QCommandLineOption &option : options) {
+            if (parser.isSet(option))
+                return Text::tr("--%1 goes after a command: %2 (morvane --help says more)")
+                    .arg(option.names().constLast(), CommandNames());
+        }
+        return {};
+    }
+    const Command *command = CommandNamed(name);
+    if (!command)
+        return Unknown(name, QString());
+    if (given.size() < command->least || given.size() > command->most ||
+        (!command->firstWord.isEmpty() && given.value(0) != command->firstWord))
+        return Text::tr(command->takes);
+    return {};
+}
+
+// Options the command does not take, numbers out of range; "" when none.
+// An option the command does not take is refused as such, whatever its value.
+QString Misfit(const QCommandLineParser &parser, const QList<QCommandLineOption> &options, const Command &command)
+{
+    QString refusal;
+    for (const QCommandLineOption &option : options) {
+        if (parser.isSet(option) && !command.options.contains(option.names().constLast()))
+            refusal = Text::tr("--%1 is not an option of %2; %2 takes %3")
+                          .arg(option.names().constLast(), command.name, OptionsOf(command));
+    }
+    for (const OptionText &text : kOptions) {
+        bool number = false;
+        const qint64 value = parser.value(QLatin1String(text.name)).toLongLong(&number);
+        if (text.outOfRange && IsSet(parser, text.name) && command.options.contains(QLatin1String(text.name)) &&
+            (!number || value < text.least || value > text.most))
+            refusal = Text::tr(text.outOfRange);
+    }
+    return refusal;
+}
+
+Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QList<QCommandLineOption> options = SetUp(parser);
     Parsed p;
     const bool parsed = parser.parse(arguments);
     const QStringList positional = parser.positionalArguments();
@@ -240,139 +524,14 @@ Parsed Parse(QCommandLineParser &parser, const QStringList &arguments)
             p.error = Text::tr("help takes nothing more: morvane --help");
         return p;
     }
-    if (p.command.isEmpty()) {
-        // Options without a command: none of them makes a run.
-        for (const QCommandLineOption &option : options) {
-            if (!parser.isSet(option))
-                continue;
-            p.error = Text::tr("--%1 goes after a command: %2 (morvane --help says more)")
-                          .arg(option.names().constLast(), Commands());
-            break;
-        }
-        return p;
-    }
-    if (!kAllowed.contains(p.command)) {
-        p.error = Unknown(p.command, QString());
-        return p;
-    }
     const QStringList given = positional.mid(1);
-    const bool noArguments = p.command == QLatin1String("export") || p.command == QLatin1String("runs") ||
-                             p.command == QLatin1String("cookies");
-    const bool rules = p.command == QLatin1String("rules");
-    if (p.command == QLatin1String("merge") ? given.size() < 2
-        : rules                             ? given.size() != 2 || given[0] != QLatin1String("check")
-                                            : given.size() != (noArguments ? 0 : 1)) {
-        const QHash<QString, QString> takes{
-            {QStringLiteral("batch"), Text::tr("batch takes one list file")},
-            {QStringLiteral("site"), Text::tr("site takes one domain")},
-            {QStringLiteral("merge"), Text::tr("merge takes the table to write and the shard tables")},
-            {QStringLiteral("export"), Text::tr("export takes no file but --out")},
-            {QStringLiteral("runs"), Text::tr("runs takes no arguments")},
-            {QStringLiteral("cookies"), Text::tr("cookies takes no arguments")},
-            {QStringLiteral("rules"), Text::tr("rules takes check and one saved page: rules check FILE")}};
-        p.error = takes[p.command];
+    const Command *command = CommandNamed(p.command);
+    p.error = Misplaced(parser, options, p.command, given);
+    if (!p.error.isEmpty() || !command)
         return p;
-    }
-    for (const QCommandLineOption &option : options) {
-        if (parser.isSet(option) && !kAllowed[p.command].contains(option.names().constLast()))
-            p.error = Text::tr("--%1 is not an option of %2; %2 takes %3")
-                          .arg(option.names().constLast(), p.command, OptionsOf(p.command));
-    }
-    const bool isBatch = p.command == QLatin1String("batch");
-    // merge reads only --format from these, through the site's.
-    RunOptions &common = isBatch                                ? static_cast<RunOptions &>(p.batch)
-                         : p.command == QLatin1String("export") ? static_cast<RunOptions &>(p.exported)
-                         : p.command == QLatin1String("runs")   ? static_cast<RunOptions &>(p.runs)
-                                                                : p.site;
-    // A machine of a shared run writes a table only when asked: the run's is in the ledger.
-    common.out.path = parser.isSet(out)              ? parser.value(out)
-                      : parser.isSet(run) && isBatch ? QString()
-                                                     : QStringLiteral("-");
-    common.out.append = parser.isSet(append);
-    if (parser.isSet(format)) {
-        const std::optional<TableExport::Format> named = TableExport::FormatNamed(parser.value(format));
-        if (!named)
-            p.error = Text::tr("--format takes txt, csv or xlsx, not \"%1\"").arg(parser.value(format));
-        common.out.format = named.value_or(TableExport::Format::Txt);
-    } else {
-        common.out.format = TableExport::FormatOfPath(common.out.path);
-    }
-    // The default is looked up only when used: it creates its folder.
-    if (parser.isSet(noLedger) || parser.value(ledger) == QLatin1String("none") ||
-        !kAllowed[p.command].contains(QStringLiteral("ledger")))
-        common.ledgerPath.clear();
-    else
-        common.ledgerPath = parser.isSet(ledger) ? parser.value(ledger) : Ledger::DefaultPath();
-    common.quiet = parser.isSet(quiet);
-    p.batch.list = p.site.domain = given.value(0);
-    p.batch.rowsPerStretch = parser.value(restEvery);
-    p.batch.restSeconds = parser.value(restSeconds);
-    p.batch.resume = parser.isSet(resume);
-    p.batch.retryFailed = parser.isSet(retry);
-    p.batch.pauseOnBlock = !parser.isSet(keepGoing);
-    p.site.keywordsOnly = parser.isSet(keywordsOnly);
-    p.site.compare = parser.isSet(compare);
-    if (p.site.compare && p.site.keywordsOnly)
-        p.error = Text::tr("--compare does not go with --keywords-only");
-    if (p.site.compare && common.ledgerPath.isEmpty())
-        p.error = Text::tr("--compare needs the ledger: it compares with the scan stored there");
-    if (p.site.compare && common.out.append)
-        p.error = Text::tr("--compare does not go with --append: a comparison is written whole");
-    p.merge.out = given.value(0);
-    p.merge.files = given.mid(1);
-    if (parser.isSet(format))
-        p.merge.format = common.out.format;
-    p.batch.runName = p.exported.runName = parser.value(run);
-    if (parser.isSet(shard)) {
-        p.batch.shard = Shards::Parse(parser.value(shard));
-        if (!p.batch.shard)
-            p.error = Text::tr("--shard takes I/N with I from 0 to N-1, as 0/4, not \"%1\"").arg(parser.value(shard));
-        if (parser.isSet(append))
-            p.error = Text::tr("--append does not go with --shard: a shard's table is written whole");
-    }
-    bool seconds = false;
-    p.batch.claimSeconds = parser.value(claimTimeout).toInt(&seconds);
-    if (!seconds || p.batch.claimSeconds < 1 || p.batch.claimSeconds > 86400)
-        p.error = Text::tr("--claim-timeout takes 1 to 86400 seconds");
-    if (parser.isSet(run) && parser.value(run).trimmed().isEmpty())
-        p.error = Text::tr("--run takes a name");
-    if (parser.isSet(run) && (p.batch.resume || p.batch.retryFailed))
-        p.error = Text::tr("--run continues its run by itself; --resume and --retry-failed do not go with it");
-    if (parser.isSet(claimTimeout) && !parser.isSet(run))
-        p.error = Text::tr("--claim-timeout goes with --run");
-    if (p.command == QLatin1String("export") && int(parser.isSet(run)) + parser.isSet(last) + parser.isSet(id) != 1)
-        p.error = Text::tr("export takes one of --run NAME, --last and --id N");
-    if (parser.isSet(id)) {
-        bool number = false;
-        p.exported.id = parser.value(id).toLongLong(&number);
-        if (!number || p.exported.id < 1)
-            p.error = Text::tr("--id takes a run's number, as morvane runs shows it");
-    }
-    p.batch.networkWaitSeconds = parser.value(networkWait).toInt(&seconds);
-    if (!seconds || p.batch.networkWaitSeconds < 0 || p.batch.networkWaitSeconds > 86400)
-        p.error = Text::tr("--network-wait takes 0 to 86400 seconds");
-    bool count = false;
-    p.runs.limit = parser.value(limit).toInt(&count);
-    if (!count || p.runs.limit < 0)
-        p.error = Text::tr("--limit takes a number of runs, 0 for all");
-    p.clearCookies = parser.isSet(clearCookies);
-    p.cookieFile = parser.value(cookieFile);
-    p.userAgent = parser.value(userAgent).trimmed();
-    if (parser.isSet(userAgent) && p.userAgent.isEmpty())
-        p.error = Text::tr("--user-agent takes a text");
-    if (parser.isSet(proxy) && parser.isSet(noProxy))
-        p.error = Text::tr("--proxy and --no-proxy do not go together");
-    if (parser.isSet(noProxy))
-        p.proxy = Network::Proxy{Network::Proxy::Mode::None, {}, 0, {}, {}};
-    // The address is never repeated: it may hold a password.
-    if (parser.isSet(proxy) && !(p.proxy = Network::Proxy::FromUrl(parser.value(proxy))))
-        p.error = Text::tr("--proxy takes http://[user[:password]@]host:port or socks5://[user[:password]@]host:port");
-    if (p.proxy && p.proxy->password.isEmpty() && !p.proxy->user.isEmpty())
-        p.proxy->password = qEnvironmentVariable("MORVANE_PROXY_PASSWORD");
-    p.rules.file = given.value(1);
-    p.rules.kind = parser.value(kind);
-    if (parser.isSet(kind) && !RulesCheck::KindNamed(p.rules.kind))
-        p.error = Text::tr("--kind takes overview, search or keywords, not \"%1\"").arg(p.rules.kind);
+    p.error = Misfit(parser, options, *command);
+    // The last refusal stands: the command's own, of its values together.
+    command->read(parser, given, &p);
     return p;
 }
 
